@@ -1,0 +1,560 @@
+#include "fixtures/FakeFtpServer.h"
+#include "fixtures/PyFtpdServer.h"
+#include "fixtures/TestFiles.h"
+#include "fixtures/VsftpdServer.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+// The korvu-ftp program, run with QProcess like a script runs it, against
+// pyftpdlib (most cases), vsftpd (GBK names) and the misbehaving server.
+class TestKorvuFtp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void listsEntriesTabSeparated();
+    void transfersFilesBothWays();
+    void resumesFromWhatIsThere();
+    void copiesTreesBothWays();
+    void managesRemoteFolders();
+    void startsInTheUrlsDirectory();
+    void decodesUrls();
+    void reportsFailuresWithTheirNumber();
+    void tellsEachFailedEntryOnce();
+    void honoursTheTimeout();
+    void choosesTheDataConnectionMode();
+    void refusesBadCommandLines_data();
+    void refusesBadCommandLines();
+    void drawsProgressOnlyOnATerminal();
+    void reachesGbkNamesItListed();
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    static Run korvu(const QStringList &arguments);
+    QString url(const QString &path = QString()) const;
+    // This test's folder, on the server (relative to its root) and on disk.
+    QString remote(const QString &name) const;
+    QString serverDisk(const QString &name = QString()) const;
+    QString clientDisk(const QString &name = QString()) const;
+
+    QTemporaryDir m_serverRoot;
+    QTemporaryDir m_clientRoot;
+    std::unique_ptr<PyFtpdServer> m_server;
+    QString m_test;
+};
+
+#define KORVU_OK(run)                                                                              \
+    do {                                                                                           \
+        const Run &checked = (run);                                                                \
+        QVERIFY2(checked.exitCode == 0, checked.err.constData());                                  \
+        QVERIFY2(checked.err.isEmpty(), checked.err.constData());                                  \
+    } while (false)
+
+namespace {
+
+// Relative path -> contents of every file below `root`.
+QMap<QString, QByteArray> treeOf(const QString &root)
+{
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        tree.insert(QDir(root).relativeFilePath(path), TestFiles::read(path));
+    }
+    return tree;
+}
+
+bool makeTree(const QString &root, int seed)
+{
+    return TestFiles::write(root + QStringLiteral("/top.bin"), TestFiles::pattern(70000, seed)) &&
+           TestFiles::write(root + QStringLiteral("/a/one.txt"), "one") &&
+           TestFiles::write(root + QStringLiteral("/a/b/two.bin"),
+                            TestFiles::pattern(3000, seed)) &&
+           TestFiles::write(root + QStringLiteral("/a/b/c/empty"), QByteArray()) &&
+           TestFiles::write(root + QStringLiteral("/with space/x y.txt"), "spaced");
+}
+
+} // namespace
+
+TestKorvuFtp::Run TestKorvuFtp::korvu(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
+    process.start(qEnvironmentVariable("KORVU_BIN_DIR") + QStringLiteral("/korvu-ftp"), arguments);
+    Run run;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        run.err = "korvu-ftp did not end normally: " + process.readAllStandardError();
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+void TestKorvuFtp::initTestCase()
+{
+    QVERIFY2(QFile::exists(qEnvironmentVariable("KORVU_BIN_DIR") + QStringLiteral("/korvu-ftp")),
+             "korvu-ftp is not built (KORVU_BIN_DIR)");
+    m_server = std::make_unique<PyFtpdServer>(m_serverRoot.path());
+    QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+}
+
+void TestKorvuFtp::init()
+{
+    m_test = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag())
+        m_test += QLatin1Char('-') + QString::number(qHash(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(serverDisk()));
+    QVERIFY(QDir().mkpath(clientDisk()));
+}
+
+QString TestKorvuFtp::url(const QString &path) const
+{
+    return QStringLiteral("ftp://%1:%2@127.0.0.1:%3%4")
+        .arg(m_server->user(), m_server->password())
+        .arg(m_server->port())
+        .arg(path);
+}
+
+QString TestKorvuFtp::remote(const QString &name) const
+{
+    return m_test + QLatin1Char('/') + name;
+}
+
+QString TestKorvuFtp::serverDisk(const QString &name) const
+{
+    return m_serverRoot.filePath(m_test) + (name.isEmpty() ? QString() : QLatin1Char('/') + name);
+}
+
+QString TestKorvuFtp::clientDisk(const QString &name) const
+{
+    return m_clientRoot.filePath(m_test) + (name.isEmpty() ? QString() : QLatin1Char('/') + name);
+}
+
+void TestKorvuFtp::listsEntriesTabSeparated()
+{
+    QVERIFY(TestFiles::write(serverDisk(QStringLiteral("plain.txt")), "123456"));
+    QVERIFY(QFile::setPermissions(serverDisk(QStringLiteral("plain.txt")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(QDir().mkpath(serverDisk(QStringLiteral("folder/inner"))));
+    QVERIFY(TestFiles::write(serverDisk(QStringLiteral("odd\tna\\me")), "x"));
+    QVERIFY(TestFiles::write(serverDisk(QStringLiteral("中文 名.txt")), "zh"));
+
+    const Run run = korvu({url(), QStringLiteral("ls"), m_test});
+    KORVU_OK(run);
+    QVERIFY(run.out.endsWith('\n'));
+    QMap<QString, QStringList> byName;
+    for (const QByteArray &line : run.out.trimmed().split('\n')) {
+        const QStringList fields = QString::fromUtf8(line).split(QLatin1Char('\t'));
+        QCOMPARE(fields.size(), 5);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$"))
+                     .match(fields[3])
+                     .hasMatch(),
+                 line.constData());
+        byName.insert(fields[4], fields);
+    }
+    // No "." or "..": the four entries, a name with a tab and a backslash
+    // escaped so that it keeps to its own field.
+    QCOMPARE(byName.keys(),
+             (QStringList{QStringLiteral("folder"), QStringLiteral("odd\\tna\\\\me"),
+                          QStringLiteral("plain.txt"), QStringLiteral("中文 名.txt")}));
+    QCOMPARE(byName[QStringLiteral("plain.txt")].mid(0, 3),
+             (QStringList{QStringLiteral("-"), QStringLiteral("6"), QStringLiteral("640")}));
+    QCOMPARE(byName[QStringLiteral("folder")].first(), QStringLiteral("d"));
+
+    const Run inner = korvu({url(), QStringLiteral("ls"), remote(QStringLiteral("folder"))});
+    KORVU_OK(inner);
+    QVERIFY(inner.out.startsWith("d\t"));
+    QVERIFY(inner.out.endsWith("\tinner\n"));
+
+    const Run empty = korvu({url(), QStringLiteral("ls"), remote(QStringLiteral("folder/inner"))});
+    KORVU_OK(empty);
+    QCOMPARE(empty.out, QByteArray());
+}
+
+void TestKorvuFtp::transfersFilesBothWays()
+{
+    const QByteArray data = TestFiles::pattern(3 * 1024 * 1024 + 5, 1);
+    QVERIFY(TestFiles::write(clientDisk(QStringLiteral("up.bin")), data));
+    KORVU_OK(korvu({url(), QStringLiteral("put"), clientDisk(QStringLiteral("up.bin")),
+                    remote(QStringLiteral("stored.bin"))}));
+    QCOMPARE(TestFiles::read(serverDisk(QStringLiteral("stored.bin"))), data);
+
+    KORVU_OK(korvu({url(), QStringLiteral("get"), remote(QStringLiteral("stored.bin")),
+                    clientDisk(QStringLiteral("back.bin"))}));
+    QCOMPARE(TestFiles::read(clientDisk(QStringLiteral("back.bin"))), data);
+
+    // A folder as the target keeps the other side's name.
+    QVERIFY(QDir().mkpath(clientDisk(QStringLiteral("into"))));
+    KORVU_OK(korvu({url(), QStringLiteral("get"), remote(QStringLiteral("stored.bin")),
+                    clientDisk(QStringLiteral("into"))}));
+    QCOMPARE(TestFiles::read(clientDisk(QStringLiteral("into/stored.bin"))), data);
+    QVERIFY(QDir().mkpath(serverDisk(QStringLiteral("sub"))));
+    KORVU_OK(korvu({url(), QStringLiteral("put"), clientDisk(QStringLiteral("up.bin")),
+                    remote(QStringLiteral("sub/"))}));
+    QCOMPARE(TestFiles::read(serverDisk(QStringLiteral("sub/up.bin"))), data);
+
+    // Without --resume an existing local file is replaced, never appended to.
+    QVERIFY(TestFiles::write(clientDisk(QStringLiteral("back.bin")), QByteArray(5000000, 'z')));
+    KORVU_OK(korvu({url(), QStringLiteral("get"), remote(QStringLiteral("stored.bin")),
+                    clientDisk(QStringLiteral("back.bin"))}));
+    QCOMPARE(TestFiles::read(clientDisk(QStringLiteral("back.bin"))), data);
+}
+
+void TestKorvuFtp::resumesFromWhatIsThere()
+{
+    // The part already there differs from the source on purpose: a resumed
+    // transfer keeps it, a transfer from the start would overwrite it.
+    const QByteArray data = TestFiles::pattern(400000, 2);
+    const QByteArray head(150000, 'h');
+    QVERIFY(TestFiles::write(serverDisk(QStringLiteral("source.bin")), data));
+    QVERIFY(TestFiles::write(clientDisk(QStringLiteral("part.bin")), head));
+    KORVU_OK(korvu({QStringLiteral("--resume"), url(), QStringLiteral("get"),
+                    remote(QStringLiteral("source.bin")), clientDisk(QStringLiteral("part.bin"))}));
+    QCOMPARE(TestFiles::read(clientDisk(QStringLiteral("part.bin"))), head + data.mid(head.size()));
+
+    QVERIFY(TestFiles::write(clientDisk(QStringLiteral("whole.bin")), data));
+    QVERIFY(TestFiles::write(serverDisk(QStringLiteral("partial.bin")), head));
+    KORVU_OK(
+        korvu({url(), QStringLiteral("--resume"), QStringLiteral("put"),
+               clientDisk(QStringLiteral("whole.bin")), remote(QStringLiteral("partial.bin"))}));
+    QCOMPARE(TestFiles::read(serverDisk(QStringLiteral("partial.bin"))),
+             head + data.mid(head.size()));
+
+    // Nothing there yet: a resumed upload sends it all.
+    KORVU_OK(korvu({QStringLiteral("--resume"), url(), QStringLiteral("put"),
+                    clientDisk(QStringLiteral("whole.bin")), remote(QStringLiteral("new.bin"))}));
+    QCOMPARE(TestFiles::read(serverDisk(QStringLiteral("new.bin"))), data);
+
+    // A remote file longer than the local one cannot be continued.
+    QVERIFY(TestFiles::write(serverDisk(QStringLiteral("longer.bin")), data + "more"));
+    const Run longer =
+        korvu({QStringLiteral("--resume"), url(), QStringLiteral("put"),
+               clientDisk(QStringLiteral("whole.bin")), remote(QStringLiteral("longer.bin"))});
+    QCOMPARE(longer.exitCode, 1);
+    QVERIFY2(longer.err.startsWith("korvu-ftp: error 11118: "), longer.err.constData());
+    QCOMPARE(TestFiles::read(serverDisk(QStringLiteral("longer.bin"))), data + "more");
+}
+
+void TestKorvuFtp::copiesTreesBothWays()
+{
+    QVERIFY(makeTree(serverDisk(QStringLiteral("source")), 3));
+    KORVU_OK(korvu({url(), QStringLiteral("mirror"), remote(QStringLiteral("source")),
+                    clientDisk(QStringLiteral("mirrored"))}));
+    QCOMPARE(treeOf(clientDisk(QStringLiteral("mirrored"))),
+             treeOf(serverDisk(QStringLiteral("source"))));
+    QVERIFY(QFileInfo(clientDisk(QStringLiteral("mirrored/a/b/c"))).isDir());
+
+    QVERIFY(makeTree(clientDisk(QStringLiteral("local")), 4));
+    KORVU_OK(korvu({url(), QStringLiteral("mput"), clientDisk(QStringLiteral("local")),
+                    remote(QStringLiteral("new/deeper"))}));
+    QCOMPARE(treeOf(serverDisk(QStringLiteral("new/deeper"))),
+             treeOf(clientDisk(QStringLiteral("local"))));
+
+    // A trailing slash names the same folder.
+    KORVU_OK(korvu({url(), QStringLiteral("mirror"), remote(QStringLiteral("source/a/")),
+                    clientDisk(QStringLiteral("onlya"))}));
+    QCOMPARE(treeOf(clientDisk(QStringLiteral("onlya"))),
+             treeOf(serverDisk(QStringLiteral("source/a"))));
+}
+
+void TestKorvuFtp::managesRemoteFolders()
+{
+    QVERIFY(TestFiles::write(serverDisk(QStringLiteral("file.txt")), "content"));
+    KORVU_OK(korvu({url(), QStringLiteral("mkdir"), remote(QStringLiteral("made"))}));
+    QVERIFY(QFileInfo(serverDisk(QStringLiteral("made"))).isDir());
+    KORVU_OK(korvu({url(), QStringLiteral("mv"), remote(QStringLiteral("file.txt")),
+                    remote(QStringLiteral("made/moved.txt"))}));
+    QCOMPARE(TestFiles::read(serverDisk(QStringLiteral("made/moved.txt"))), QByteArray("content"));
+    QVERIFY(!QFile::exists(serverDisk(QStringLiteral("file.txt"))));
+
+    // Not empty yet: the server's refusal, with its code.
+    const Run notEmpty = korvu({url(), QStringLiteral("rmdir"), remote(QStringLiteral("made"))});
+    QCOMPARE(notEmpty.exitCode, 1);
+    QVERIFY2(notEmpty.err.contains("korvu-ftp: error 550: "), notEmpty.err.constData());
+    QVERIFY(QFileInfo(serverDisk(QStringLiteral("made"))).isDir());
+
+    KORVU_OK(korvu({url(), QStringLiteral("rm"), remote(QStringLiteral("made/moved.txt"))}));
+    QVERIFY(!QFile::exists(serverDisk(QStringLiteral("made/moved.txt"))));
+    KORVU_OK(korvu({url(), QStringLiteral("rmdir"), remote(QStringLiteral("made"))}));
+    QVERIFY(!QFileInfo::exists(serverDisk(QStringLiteral("made"))));
+
+    // The folder exists already: said so before the server's refusal.
+    QVERIFY(QDir().mkpath(serverDisk(QStringLiteral("there"))));
+    const Run exists = korvu({url(), QStringLiteral("mkdir"), remote(QStringLiteral("there"))});
+    QCOMPARE(exists.exitCode, 1);
+    QVERIFY2(exists.err.contains("exists"), exists.err.constData());
+    QVERIFY2(exists.err.contains("korvu-ftp: error 550: "), exists.err.constData());
+}
+
+void TestKorvuFtp::startsInTheUrlsDirectory()
+{
+    QVERIFY(QDir().mkpath(serverDisk(QStringLiteral("with space/inner"))));
+    QVERIFY(TestFiles::write(serverDisk(QStringLiteral("with space/inner/f.txt")), "in"));
+    const Run pwd =
+        korvu({url(QStringLiteral("/%1/with%20space").arg(m_test)), QStringLiteral("pwd")});
+    KORVU_OK(pwd);
+    QCOMPARE(pwd.out, QStringLiteral("/%1/with space\n").arg(m_test).toUtf8());
+
+    // Paths of the command are relative to it.
+    const QString there = url(QStringLiteral("/%1/with%20space").arg(m_test));
+    KORVU_OK(korvu({there, QStringLiteral("get"), QStringLiteral("inner/f.txt"),
+                    clientDisk(QStringLiteral("f.txt"))}));
+    QCOMPARE(TestFiles::read(clientDisk(QStringLiteral("f.txt"))), QByteArray("in"));
+
+    // "%2F" makes it absolute; an unknown directory is the server's refusal.
+    const Run absolute = korvu({url(QStringLiteral("/%2F%1").arg(m_test)), QStringLiteral("pwd")});
+    KORVU_OK(absolute);
+    QCOMPARE(absolute.out, QStringLiteral("/%1\n").arg(m_test).toUtf8());
+    const Run missing = korvu({url(QStringLiteral("/no-such-dir")), QStringLiteral("pwd")});
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY2(missing.err.startsWith("korvu-ftp: error 550: "), missing.err.constData());
+    QVERIFY(missing.out.isEmpty());
+}
+
+void TestKorvuFtp::decodesUrls()
+{
+    QVERIFY(TestFiles::write(serverDisk(QStringLiteral("f.txt")), "x"));
+    PyFtpdServer special(serverDisk());
+    special.setCredentials(QStringLiteral("me@home"), QStringLiteral("p:w@d/%x"));
+    special.allowAnonymous(true);
+    QVERIFY2(special.start(), qPrintable(special.error()));
+    const QString hostPort = QStringLiteral("127.0.0.1:%1").arg(special.port());
+
+    KORVU_OK(korvu(
+        {QStringLiteral("ftp://me%40home:p%3Aw%40d%2F%25x@") + hostPort, QStringLiteral("ls")}));
+    // No user: anonymous, whom this server lets in.
+    const Run anonymous = korvu({QStringLiteral("FTP://") + hostPort, QStringLiteral("ls")});
+    KORVU_OK(anonymous);
+    QVERIFY(anonymous.out.endsWith("\tf.txt\n"));
+    const Run wrong =
+        korvu({QStringLiteral("ftp://me%40home:p%3Aw%40d@") + hostPort, QStringLiteral("ls")});
+    QCOMPARE(wrong.exitCode, 1);
+    QVERIFY2(wrong.err.startsWith("korvu-ftp: error 530: "), wrong.err.constData());
+
+    PyFtpdServer six(serverDisk(), QStringLiteral("::1"));
+    if (!six.start())
+        QSKIP(qPrintable(QStringLiteral("no IPv6 loopback: ") + six.error()));
+    const Run overSix = korvu(
+        {QStringLiteral("ftp://%1:%2@[::1]:%3").arg(six.user(), six.password()).arg(six.port()),
+         QStringLiteral("ls")});
+    KORVU_OK(overSix);
+    QVERIFY(overSix.out.endsWith("\tf.txt\n"));
+}
+
+void TestKorvuFtp::reportsFailuresWithTheirNumber()
+{
+    const Run missing = korvu({url(), QStringLiteral("get"), remote(QStringLiteral("none.bin")),
+                               clientDisk(QStringLiteral("none.bin"))});
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY2(missing.err.startsWith("korvu-ftp: error 550: "), missing.err.constData());
+    QVERIFY(!QFile::exists(clientDisk(QStringLiteral("none.bin"))));
+
+    const Run noLocal = korvu({url(), QStringLiteral("put"), clientDisk(QStringLiteral("none")),
+                               remote(QStringLiteral("x"))});
+    QCOMPARE(noLocal.exitCode, 1);
+    QVERIFY2(noLocal.err.startsWith("korvu-ftp: error 11110: "), noLocal.err.constData());
+
+    // A transfer that ends short is an error, whatever the server says after it.
+    FakeFtpServer fake;
+    QVERIFY2(fake.start(), qPrintable(fake.error()));
+    const Run shortData = korvu({QStringLiteral("ftp://short-data:x@127.0.0.1:%1").arg(fake.port()),
+                                 QStringLiteral("get"), QStringLiteral("/pub/sized.bin"),
+                                 clientDisk(QStringLiteral("sized.bin"))});
+    QCOMPARE(shortData.exitCode, 1);
+    QVERIFY2(shortData.err.startsWith("korvu-ftp: error 11113: "), shortData.err.constData());
+
+    // Nobody listening.
+    const quint16 closed = FixtureProcess::freePort();
+    const Run refused =
+        korvu({QStringLiteral("ftp://127.0.0.1:%1").arg(closed), QStringLiteral("pwd")});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.startsWith("korvu-ftp: error 11111: "), refused.err.constData());
+}
+
+void TestKorvuFtp::tellsEachFailedEntryOnce()
+{
+    // Hostile names are skipped, each with a line of its own; the copy ends
+    // with 11119, told once.
+    FakeFtpServer fake;
+    QVERIFY2(fake.start(), qPrintable(fake.error()));
+    const Run run = korvu({QStringLiteral("ftp://hostile-names:x@127.0.0.1:%1").arg(fake.port()),
+                           QStringLiteral("mirror"), QStringLiteral("/evil"),
+                           clientDisk(QStringLiteral("evil"))});
+    QCOMPARE(run.exitCode, 1);
+    const QList<QByteArray> lines = run.err.trimmed().split('\n');
+    QVERIFY2(lines.size() >= 3, run.err.constData());
+    QVERIFY2(lines.last().startsWith("korvu-ftp: error 11119: "), run.err.constData());
+    const QByteArray summary = lines.last().mid(QByteArray("korvu-ftp: error 11119: ").size());
+    QCOMPARE(run.err.count(summary), 1);
+    for (const QByteArray &line : lines) {
+        QVERIFY2(line.startsWith("korvu-ftp: "), line.constData());
+        QVERIFY2(!line.contains('\r') && !line.contains('\x1b'), line.constData());
+    }
+    QCOMPARE(QDir(clientDisk()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("evil")});
+}
+
+void TestKorvuFtp::honoursTheTimeout()
+{
+    FakeFtpServer silent(QStringLiteral("stall-greeting"));
+    QVERIFY2(silent.start(), qPrintable(silent.error()));
+    QElapsedTimer clock;
+    clock.start();
+    const Run run =
+        korvu({QStringLiteral("--timeout"), QStringLiteral("1.5"),
+               QStringLiteral("ftp://127.0.0.1:%1").arg(silent.port()), QStringLiteral("pwd")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith("korvu-ftp: error 11102: "), run.err.constData());
+    // Well under the default of 30 s.
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestKorvuFtp::choosesTheDataConnectionMode()
+{
+    FakeFtpServer fake;
+    QVERIFY2(fake.start(), qPrintable(fake.error()));
+    const QString fakeUrl = QStringLiteral("ftp://plain:x@127.0.0.1:%1").arg(fake.port());
+    KORVU_OK(korvu({fakeUrl, QStringLiteral("get"), QStringLiteral("/pub/hello.txt"),
+                    clientDisk(QStringLiteral("passive.txt"))}));
+    KORVU_OK(korvu({QStringLiteral("--active"), fakeUrl, QStringLiteral("get"),
+                    QStringLiteral("/pub/hello.txt"), clientDisk(QStringLiteral("active.txt"))}));
+    QCOMPARE(TestFiles::read(clientDisk(QStringLiteral("active.txt"))),
+             QByteArray("hello world\n"));
+    const QByteArray commands = fake.commands().join();
+    QCOMPARE(commands.count("EPSV"), 1);
+    QCOMPARE(commands.count("EPRT"), 1);
+}
+
+void TestKorvuFtp::refusesBadCommandLines_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    const QString good = QStringLiteral("ftp://u:p@127.0.0.1:2121");
+    QTest::newRow("nothing") << QStringList();
+    QTest::newRow("no command") << QStringList{good};
+    QTest::newRow("unknown command")
+        << QStringList{good, QStringLiteral("fetch"), QStringLiteral("x")};
+    QTest::newRow("too many") << QStringList{good, QStringLiteral("pwd"), QStringLiteral("x")};
+    QTest::newRow("too few") << QStringList{good, QStringLiteral("mv"), QStringLiteral("x")};
+    QTest::newRow("option after the command")
+        << QStringList{good, QStringLiteral("get"), QStringLiteral("--resume"), QStringLiteral("a"),
+                       QStringLiteral("b")};
+    QTest::newRow("resume for ls")
+        << QStringList{QStringLiteral("--resume"), good, QStringLiteral("ls")};
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("--fast"), good, QStringLiteral("ls")};
+    QTest::newRow("timeout missing") << QStringList{good, QStringLiteral("--timeout")};
+    QTest::newRow("timeout empty")
+        << QStringList{QStringLiteral("--timeout="), good, QStringLiteral("ls")};
+    QTest::newRow("timeout not a number") << QStringList{
+        QStringLiteral("--timeout"), QStringLiteral("soon"), good, QStringLiteral("ls")};
+    QTest::newRow("timeout zero") << QStringList{QStringLiteral("--timeout"), QStringLiteral("0"),
+                                                 good, QStringLiteral("ls")};
+    QTest::newRow("not ftp") << QStringList{QStringLiteral("http://127.0.0.1/"),
+                                            QStringLiteral("ls")};
+    QTest::newRow("port too big") << QStringList{QStringLiteral("ftp://127.0.0.1:65536"),
+                                                 QStringLiteral("ls")};
+    QTest::newRow("port not a number")
+        << QStringList{QStringLiteral("ftp://127.0.0.1:ftp"), QStringLiteral("ls")};
+    QTest::newRow("no host") << QStringList{QStringLiteral("ftp://u:p@:21/"), QStringLiteral("ls")};
+    QTest::newRow("bad escape") << QStringList{QStringLiteral("ftp://u%4:p@127.0.0.1"),
+                                               QStringLiteral("ls")};
+    QTest::newRow("escape not UTF-8")
+        << QStringList{QStringLiteral("ftp://u:%FF@127.0.0.1"), QStringLiteral("ls")};
+    QTest::newRow("bare IPv6") << QStringList{QStringLiteral("ftp://::1:21"), QStringLiteral("ls")};
+    QTest::newRow("unclosed bracket")
+        << QStringList{QStringLiteral("ftp://[::1:21"), QStringLiteral("ls")};
+}
+
+void TestKorvuFtp::refusesBadCommandLines()
+{
+    QFETCH(QStringList, arguments);
+    const Run run = korvu(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.startsWith("korvu-ftp: "), run.err.constData());
+    QVERIFY2(run.err.contains("--help"), run.err.constData());
+}
+
+void TestKorvuFtp::drawsProgressOnlyOnATerminal()
+{
+    // script(1) gives the program a terminal and copies what it writes.
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty())
+        QSKIP("script(1) is not installed: no terminal to run korvu-ftp on");
+    QVERIFY(TestFiles::write(serverDisk(QStringLiteral("big.bin")), TestFiles::pattern(8 << 20)));
+    const auto onTerminal = [&](const QString &options) {
+        const QString command = QStringLiteral("'%1/korvu-ftp' %2 '%3' get '%4' /dev/null")
+                                    .arg(qEnvironmentVariable("KORVU_BIN_DIR"), options, url(),
+                                         remote(QStringLiteral("big.bin")));
+        QProcess process;
+        process.start(script, {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-c"),
+                               command, QStringLiteral("/dev/null")});
+        process.waitForFinished(60000);
+        return std::make_pair(process.exitCode(), process.readAllStandardOutput());
+    };
+    const auto [drawn, shown] = onTerminal(QString());
+    QCOMPARE(drawn, 0);
+    QVERIFY2(shown.contains("big.bin") && shown.contains("\x1b[K"), shown.constData());
+    // The line is wiped at the end: nothing is left standing on the terminal.
+    QVERIFY2(shown.endsWith("\r\x1b[K"), shown.constData());
+    const auto [quiet, nothing] = onTerminal(QStringLiteral("--quiet"));
+    QCOMPARE(quiet, 0);
+    QVERIFY2(nothing.isEmpty(), nothing.constData());
+}
+
+void TestKorvuFtp::reachesGbkNamesItListed()
+{
+    if (!VsftpdServer::available())
+        QSKIP(qPrintable(VsftpdServer::unavailableReason()));
+    QTemporaryDir root;
+    VsftpdServer vsftpd(root.path());
+    QVERIFY2(vsftpd.start(), qPrintable(vsftpd.error()));
+    // QTemporaryDir cannot remove names that are not UTF-8.
+    const auto cleanup =
+        qScopeGuard([&] { TestFiles::removeTreeRaw(QFile::encodeName(root.path())); });
+    // "中文文件.txt" in a folder "资料", both in GBK: bytes that are not UTF-8.
+    const QByteArray fileName = QByteArray::fromHex("d6d0cec4cec4bcfe") + ".txt";
+    const QByteArray folder =
+        QFile::encodeName(vsftpd.writablePath()) + '/' + QByteArray::fromHex("d7cac1cf");
+    QVERIFY(TestFiles::writeRaw(folder + '/' + fileName, "gbk content"));
+    QVERIFY(VsftpdServer::giveToFtpUser(vsftpd.writablePath()));
+    const QString vsftpdUrl = QStringLiteral("ftp://127.0.0.1:%1").arg(vsftpd.port());
+
+    const Run list = korvu({vsftpdUrl, QStringLiteral("ls"), QStringLiteral("/pub/资料")});
+    KORVU_OK(list);
+    QVERIFY2(list.out.endsWith("\t中文文件.txt\n"), list.out.constData());
+    KORVU_OK(korvu({vsftpdUrl, QStringLiteral("get"), QStringLiteral("/pub/资料/中文文件.txt"),
+                    clientDisk(QStringLiteral("got.txt"))}));
+    QCOMPARE(TestFiles::read(clientDisk(QStringLiteral("got.txt"))), QByteArray("gbk content"));
+    KORVU_OK(korvu({vsftpdUrl, QStringLiteral("rm"), QStringLiteral("/pub/资料/中文文件.txt")}));
+    QVERIFY(!TestFiles::existsRaw(folder + '/' + fileName));
+    KORVU_OK(korvu({vsftpdUrl, QStringLiteral("rmdir"), QStringLiteral("/pub/资料")}));
+    QVERIFY(!TestFiles::existsRaw(folder));
+}
+
+QTEST_GUILESS_MAIN(TestKorvuFtp)
+#include "tst_korvu_ftp.moc"

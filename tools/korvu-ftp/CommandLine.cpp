@@ -1,0 +1,125 @@
+#include "CommandLine.h"
+
+#include "ClientCommands.h"
+#include "UsageError.h"
+
+#include <climits>
+
+namespace {
+
+int parseTimeout(const QString &text)
+{
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    // At least a millisecond, at most what an int of milliseconds holds.
+    if (!ok || !(seconds >= 0.001) || seconds > INT_MAX / 1000)
+        throw UsageError{
+            QStringLiteral("--timeout wants a number of seconds, not \"%1\"").arg(text)};
+    return int(seconds * 1000);
+}
+
+void checkArgumentCount(const Invocation &invocation)
+{
+    const ClientCommands::Spec *spec = ClientCommands::find(invocation.command);
+    if (!spec)
+        throw UsageError{QStringLiteral("unknown command \"%1\"").arg(invocation.command)};
+    const qsizetype count = invocation.arguments.size();
+    if (count < spec->minArguments || count > spec->maxArguments)
+        throw UsageError{
+            QStringLiteral("usage: korvu-ftp [OPTIONS] URL %1").arg(QLatin1String(spec->synopsis))};
+    if (invocation.resume && invocation.command != QLatin1String("get") &&
+        invocation.command != QLatin1String("put"))
+        throw UsageError{QStringLiteral("--resume applies to get and put only")};
+}
+
+} // namespace
+
+Invocation parseCommandLine(const QStringList &arguments)
+{
+    Invocation invocation;
+    QStringList words; // URL, command, arguments
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        // After the command word every argument is the command's.
+        if (optionsEnded || words.size() >= 2 || !argument.startsWith(QLatin1Char('-')) ||
+            argument == QLatin1String("-")) {
+            words << argument;
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            invocation.action = Invocation::Action::ShowHelp;
+            return invocation;
+        } else if (argument == QLatin1String("--version")) {
+            invocation.action = Invocation::Action::ShowVersion;
+            return invocation;
+        } else if (argument == QLatin1String("--active")) {
+            invocation.active = true;
+        } else if (argument == QLatin1String("--resume")) {
+            invocation.resume = true;
+        } else if (argument == QLatin1String("--quiet") || argument == QLatin1String("-q")) {
+            invocation.quiet = true;
+        } else if (argument == QLatin1String("--timeout")) {
+            if (i + 1 >= arguments.size())
+                throw UsageError{QStringLiteral("--timeout wants a number of seconds")};
+            invocation.timeoutMs = parseTimeout(arguments.at(++i));
+        } else if (argument.startsWith(QLatin1String("--timeout="))) {
+            invocation.timeoutMs = parseTimeout(argument.mid(10));
+        } else {
+            throw UsageError{QStringLiteral("unknown option \"%1\"").arg(argument)};
+        }
+    }
+    if (words.isEmpty())
+        throw UsageError{QStringLiteral("no URL given")};
+    if (words.size() < 2)
+        throw UsageError{QStringLiteral("no command given")};
+    invocation.url = FtpUrl::parse(words.takeFirst());
+    invocation.command = words.takeFirst();
+    invocation.arguments = words;
+    checkArgumentCount(invocation);
+    return invocation;
+}
+
+QString usageText()
+{
+    QString commands;
+    for (const ClientCommands::Spec &spec : ClientCommands::all())
+        commands += QStringLiteral("  %1\n").arg(QLatin1String(spec.synopsis));
+    return QStringLiteral(
+               "Usage: korvu-ftp [OPTIONS] ftp://USER:PASSWORD@HOST:PORT/START COMMAND "
+               "[ARGUMENTS]\n"
+               "\n"
+               "Runs one FTP command on the server of the URL.\n"
+               "\n"
+               "Commands:\n"
+               "%1"
+               "\n"
+               "  ls prints one line per entry, tab-separated: kind (d folder, l link,\n"
+               "  - file), size in bytes, permissions (755), date, name. Control\n"
+               "  characters and backslashes in names are written as \\t, \\\\, \\xHH.\n"
+               "  mirror copies the whole tree below REMOTE_DIR into LOCAL_DIR, mput the\n"
+               "  tree below LOCAL_DIR into REMOTE_DIR; both create folders as needed.\n"
+               "  get into an existing folder keeps the remote name; so does put to a\n"
+               "  REMOTE ending in \"/\".\n"
+               "\n"
+               "URL: user, password and path are percent-decoded (%40 is \"@\", %3A\n"
+               "\":\"). The port defaults to 21, the user to anonymous. IPv6 hosts go in\n"
+               "brackets: ftp://[::1]:2121. A path is the directory to start in,\n"
+               "relative to the log-in directory; /%2F starts it at the root.\n"
+               "\n"
+               "Options:\n"
+               "  --active           the server connects for data (EPRT/PORT)\n"
+               "  --timeout SECONDS  for connecting and for every reply or data (30)\n"
+               "  --resume           get: continue after the local file's bytes;\n"
+               "                     put: continue after the remote file's bytes\n"
+               "  -q, --quiet        no progress bar (it shows only on a terminal)\n"
+               "  -h, --help         this text\n"
+               "  --version          the version\n"
+               "\n"
+               "Exit status: 0 done; 1 the command failed (\"korvu-ftp: error NUMBER:\n"
+               "DESCRIPTION\" on standard error: a server reply code, or one of the\n"
+               "session's own numbers from 11101 on); 2 a bad command line.\n")
+        .arg(commands);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The server part of korvu-ftp's command line:
+//
+//     ftp://USER:PASSWORD@HOST:PORT/START
+//
+// User, password and path are percent-decoded (UTF-8), so "%40" is an "@"
+// and "%3A" a ":" inside them. The host may be an IPv6 literal in brackets
+// ("[::1]"). Without a user the session logs in as "anonymous". The path, if
+// any, is the directory to change to after log-in and is taken relative to
+// the log-in directory, as other FTP URL readers do: "/pub" is "pub" there,
+// "/%2Fpub" the absolute "/pub".
+struct FtpUrl
+{
+    static constexpr int DefaultPort = 21;
+
+    QString host;
+    int port = DefaultPort;
+    QString user = QStringLiteral("anonymous");
+    QString password = QStringLiteral("anonymous@");
+    QString startDirectory; // empty: stay in the log-in directory
+
+    // Throws UsageError with the reason when `text` is not such a URL.
+    static FtpUrl parse(const QString &text);
+};
