@@ -20,13 +20,13 @@ int parseTimeout(const QString &text)
 
 void checkArgumentCount(const Invocation &invocation)
 {
-    const ClientCommands::Spec *spec = ClientCommands::find(invocation.command);
-    if (!spec)
+    const ClientCommands::Syntax *syntax = ClientCommands::find(invocation.command);
+    if (!syntax)
         throw UsageError{QStringLiteral("unknown command \"%1\"").arg(invocation.command)};
     const qsizetype count = invocation.arguments.size();
-    if (count < spec->minArguments || count > spec->maxArguments)
-        throw UsageError{
-            QStringLiteral("usage: korvu-ftp [OPTIONS] URL %1").arg(QLatin1String(spec->synopsis))};
+    if (count < syntax->minArguments || count > syntax->maxArguments)
+        throw UsageError{QStringLiteral("usage: korvu-ftp [OPTIONS] URL %1")
+                             .arg(QLatin1String(syntax->synopsis))};
     if (invocation.resume && invocation.command != QLatin1String("get") &&
         invocation.command != QLatin1String("put"))
         throw UsageError{QStringLiteral("--resume applies to get and put only")};
@@ -85,8 +85,8 @@ Invocation parseCommandLine(const QStringList &arguments)
 QString usageText()
 {
     QString commands;
-    for (const ClientCommands::Spec &spec : ClientCommands::all())
-        commands += QStringLiteral("  %1\n").arg(QLatin1String(spec.synopsis));
+    for (const ClientCommands::Syntax &syntax : ClientCommands::all())
+        commands += QStringLiteral("  %1\n").arg(QLatin1String(syntax.synopsis));
     return QStringLiteral(
                "Usage: korvu-ftp [OPTIONS] ftp://USER:PASSWORD@HOST:PORT/START COMMAND "
                "[ARGUMENTS]\n"
