@@ -31,6 +31,32 @@ int parseEncoding(const QString &text)
     throw UsageError{QStringLiteral("--encoding wants auto, utf-8 or gbk, not \"%1\"").arg(text)};
 }
 
+QString parseTrust(const QString &text)
+{
+    const QString digits = fingerprintDigits(text);
+    if (digits.isEmpty())
+        throw UsageError{
+            QStringLiteral("--trust wants a SHA-256 fingerprint (64 hex digits), not \"%1\"")
+                .arg(text)};
+    return digits;
+}
+
+// ftps:// is TLS already; --trust and --insecure have nothing to judge
+// without TLS.
+void checkEncryption(Invocation &invocation, bool explicitAsked)
+{
+    if (invocation.url.implicitTls) {
+        if (explicitAsked)
+            throw UsageError{QStringLiteral(
+                "--tls and --tls-if-offered are for ftp:// URLs; ftps:// is implicit TLS")};
+        invocation.encryption = FtpEncryption::Implicit;
+    }
+    if (invocation.encryption == FtpEncryption::Plain &&
+        (invocation.insecure || !invocation.trust.isEmpty()))
+        throw UsageError{QStringLiteral(
+            "--trust and --insecure apply to TLS only (--tls, --tls-if-offered, ftps://)")};
+}
+
 void checkArgumentCount(const Invocation &invocation)
 {
     const ClientCommands::Syntax *syntax = ClientCommands::find(invocation.command);
@@ -52,6 +78,7 @@ Invocation parseCommandLine(const QStringList &arguments)
     Invocation invocation;
     QStringList words; // URL, command, arguments
     bool optionsEnded = false;
+    bool explicitAsked = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         // After the command word every argument is the command's.
@@ -80,6 +107,22 @@ Invocation parseCommandLine(const QStringList &arguments)
             invocation.timeoutMs = parseTimeout(arguments.at(++i));
         } else if (argument.startsWith(QLatin1String("--timeout="))) {
             invocation.timeoutMs = parseTimeout(argument.mid(10));
+        } else if (argument == QLatin1String("--tls") ||
+                   argument == QLatin1String("--tls-if-offered")) {
+            const int mode = argument == QLatin1String("--tls") ? FtpEncryption::ExplicitRequired
+                                                                : FtpEncryption::ExplicitIfOffered;
+            if (explicitAsked && invocation.encryption != mode)
+                throw UsageError{QStringLiteral("--tls and --tls-if-offered exclude each other")};
+            invocation.encryption = mode;
+            explicitAsked = true;
+        } else if (argument == QLatin1String("--insecure")) {
+            invocation.insecure = true;
+        } else if (argument == QLatin1String("--trust")) {
+            if (i + 1 >= arguments.size())
+                throw UsageError{QStringLiteral("--trust wants a SHA-256 fingerprint")};
+            invocation.trust = parseTrust(arguments.at(++i));
+        } else if (argument.startsWith(QLatin1String("--trust="))) {
+            invocation.trust = parseTrust(argument.mid(8));
         } else if (argument == QLatin1String("--encoding")) {
             if (i + 1 >= arguments.size())
                 throw UsageError{QStringLiteral("--encoding wants auto, utf-8 or gbk")};
@@ -95,6 +138,7 @@ Invocation parseCommandLine(const QStringList &arguments)
     if (words.size() < 2)
         throw UsageError{QStringLiteral("no command given")};
     invocation.url = FtpUrl::parse(words.takeFirst());
+    checkEncryption(invocation, explicitAsked);
     invocation.command = words.takeFirst();
     invocation.arguments = words;
     checkArgumentCount(invocation);
@@ -108,6 +152,8 @@ QString usageText()
         commands += QStringLiteral("  %1\n").arg(QLatin1String(syntax.synopsis));
     return QStringLiteral(
                "Usage: korvu-ftp [OPTIONS] ftp://USER:PASSWORD@HOST:PORT/START COMMAND "
+               "[ARGUMENTS]\n"
+               "       korvu-ftp [OPTIONS] ftps://USER:PASSWORD@HOST:PORT/START COMMAND "
                "[ARGUMENTS]\n"
                "\n"
                "Runs one FTP command on the server of the URL.\n"
@@ -128,6 +174,11 @@ QString usageText()
                "\":\"). The port defaults to 21, the user to anonymous. IPv6 hosts go in\n"
                "brackets: ftp://[::1]:2121. A path is the directory to start in,\n"
                "relative to the log-in directory; /%2F starts it at the root.\n"
+               "ftps:// is FTP over implicit TLS (encrypted from the first byte), on\n"
+               "port 990 unless the URL names one. A server certificate the system\n"
+               "does not vouch for (self-signed, unknown issuer, issued for another\n"
+               "host) is refused, with its fingerprint on standard error, unless\n"
+               "--trust names that fingerprint or --insecure is given.\n"
                "\n"
                "Options:\n"
                "  --active           the server connects for data (EPRT/PORT)\n"
@@ -135,6 +186,11 @@ QString usageText()
                "  --encoding NAME    of the server's file names: auto (UTF-8 when the\n"
                "                     server switches to it, else its names decide),\n"
                "                     utf-8 or gbk\n"
+               "  --tls              encrypt (AUTH TLS), or fail when the server cannot\n"
+               "  --tls-if-offered   encrypt when the server offers TLS, else plain FTP\n"
+               "  --trust SHA256     accept the server certificate with this fingerprint\n"
+               "                     (\"AB:CD:...\") when the system cannot verify it\n"
+               "  --insecure         accept any server certificate (not verified at all)\n"
                "  --resume           get: continue after the local file's bytes;\n"
                "                     put: continue after the remote file's bytes\n"
                "  -q, --quiet        no progress bar (it shows only on a terminal)\n"
@@ -145,4 +201,17 @@ QString usageText()
                "DESCRIPTION\" on standard error: a server reply code, or one of the\n"
                "session's own numbers from 11101 on); 2 a bad command line.\n")
         .arg(commands);
+}
+
+QString fingerprintDigits(const QString &text)
+{
+    QString digits = text.toUpper();
+    digits.remove(QLatin1Char(':'));
+    if (digits.size() != 64)
+        return {};
+    for (const QChar c : std::as_const(digits)) {
+        if (!c.isDigit() && (c < QLatin1Char('A') || c > QLatin1Char('F')))
+            return {};
+    }
+    return digits;
 }

@@ -5,6 +5,7 @@
 // The server part of korvu-ftp's command line:
 //
 //     ftp://USER:PASSWORD@HOST:PORT/START
+//     ftps://USER:PASSWORD@HOST:PORT/START     implicit TLS, port 990 by default
 //
 // User, password and path are percent-decoded (UTF-8), so "%40" is an "@"
 // and "%3A" a ":" inside them. The host may be an IPv6 literal in brackets
@@ -15,12 +16,14 @@
 struct FtpUrl
 {
     static constexpr int DefaultPort = 21;
+    static constexpr int DefaultImplicitTlsPort = 990;
 
     QString host;
     int port = DefaultPort;
     QString user = QStringLiteral("anonymous");
     QString password = QStringLiteral("anonymous@");
-    QString startDirectory; // empty: stay in the log-in directory
+    QString startDirectory;   // empty: stay in the log-in directory
+    bool implicitTls = false; // ftps://
 
     // Throws UsageError with the reason when `text` is not such a URL.
     static FtpUrl parse(const QString &text);
