@@ -1,7 +1,9 @@
 #include "SiteFixtures.h"
 #include "connection/QuickConnectDialog.h"
+#include "ftp/FtpUrl.h"
 #include "platform/Prompts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +17,8 @@ private Q_SLOTS:
     void confirm_data();
     void confirm();
     void cancelTouchesNothing();
+    void fillsFromLink_data();
+    void fillsFromLink();
 };
 
 void TestQuickConnect::confirm_data()
@@ -112,6 +116,58 @@ void TestQuickConnect::cancelTouchesNothing()
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(sameSession(globals, previousSession()));
     }
+}
+
+void TestQuickConnect::fillsFromLink_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QStringList>("shown"); // address, user, password, port
+    QTest::addColumn<int>("encryption");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("user and port")
+        << "ftp://alice@ftp.example:2121/pub" << QStringList{"ftp.example", "alice", "", "2121"}
+        << 1 << "txtPass";
+    QTest::newRow("password in the link is not taken")
+        << "ftp://alice:secret@ftp.example/" << QStringList{"ftp.example", "alice", "", ""} << 1
+        << "txtPass";
+    QTest::newRow("no user: anonymous")
+        << "ftp://ftp.example" << QStringList{"ftp.example", "", "", ""} << 1 << "cmdOK";
+    QTest::newRow("anonymous named") << "ftp://Anonymous@ftp.example:21"
+                                     << QStringList{"ftp.example", "", "", ""} << 1 << "cmdOK";
+    QTest::newRow("ftps: implicit TLS on its own port")
+        << "ftps://bob@[::1]" << QStringList{"::1", "bob", "", ""} << 3 << "txtPass";
+    QTest::newRow("ftps on another port")
+        << "FTPS://ftp.example:2990" << QStringList{"ftp.example", "", "", "2990"} << 3 << "cmdOK";
+    QTest::newRow("ftp on the TLS port")
+        << "ftp://ftp.example:990" << QStringList{"ftp.example", "", "", "990"} << 1 << "cmdOK";
+    QTest::newRow("Chinese user, escaped")
+        << "ftp://%E5%BC%A0%E4%B8%89@ftp.example/"
+        << QStringList{"ftp.example", QStringLiteral("张三"), "", ""} << 1 << "txtPass";
+}
+
+void TestQuickConnect::fillsFromLink()
+{
+    QFETCH(QString, link);
+    QFETCH(QStringList, shown);
+    QFETCH(int, encryption);
+    QFETCH(QString, focus);
+    Globals globals = previousSession();
+    ScriptedPrompts prompts;
+    QuickConnectDialog dialog(globals, prompts);
+    const std::optional<FtpUrl> url = FtpUrl::parse(link, nullptr);
+    QVERIFY(url);
+    dialog.fillFrom(*url);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QStringList texts;
+    for (const char *field : {"txtIP", "txtUser", "txtPass", "txtPort"})
+        texts << dialog.findChild<QLineEdit *>(QLatin1String(field))->text();
+    QCOMPARE(texts, shown);
+    QCOMPARE(dialog.findChild<QComboBox *>(QStringLiteral("cobEncryption"))->currentIndex(),
+             encryption);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    // Nothing connects before the user confirms.
+    QVERIFY(sameSession(globals, previousSession()));
 }
 
 QTEST_MAIN(TestQuickConnect)

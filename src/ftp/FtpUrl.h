@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
-// The server part of korvu-ftp's command line:
+// A server named by a URL, as korvu-ftp takes it on its command line and the
+// desktop hands it to Korvu for a link:
 //
 //     ftp://USER:PASSWORD@HOST:PORT/START
 //     ftps://USER:PASSWORD@HOST:PORT/START     implicit TLS, port 990 by default
@@ -25,6 +27,6 @@ struct FtpUrl
     QString startDirectory;   // empty: stay in the log-in directory
     bool implicitTls = false; // ftps://
 
-    // Throws UsageError with the reason when `text` is not such a URL.
-    static FtpUrl parse(const QString &text);
+    // Nothing when `text` is not such a URL; `error` then says why.
+    static std::optional<FtpUrl> parse(const QString &text, QString *error);
 };
