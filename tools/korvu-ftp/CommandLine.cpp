@@ -5,7 +5,9 @@
 #include "UsageError.h"
 #include "remote/RemoteCodes.h"
 
+#include <QRegularExpression>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -32,8 +34,17 @@ int parseEncoding(const QString &text)
     throw UsageError{QStringLiteral("--encoding wants auto, utf-8 or gbk, not \"%1\"").arg(text)};
 }
 
-QString parseTrust(const QString &text)
+// What --trust names depends on the URL's protocol, known once it is read.
+QString parseTrust(const QString &text, RemoteProtocol protocol)
 {
+    if (protocol == RemoteProtocol::Sftp) {
+        const QString fingerprint = sshFingerprint(text);
+        if (fingerprint.isEmpty())
+            throw UsageError{QStringLiteral("--trust wants a host key fingerprint as ssh prints it "
+                                            "(SHA256:...), not \"%1\"")
+                                 .arg(text)};
+        return fingerprint;
+    }
     const QString digits = fingerprintDigits(text);
     if (digits.isEmpty())
         throw UsageError{
@@ -42,10 +53,24 @@ QString parseTrust(const QString &text)
     return digits;
 }
 
+// SSH encrypts by itself and has no data connections: the FTP options do
+// not apply, and --key applies to nothing else.
+void checkSftpOptions(const Invocation &invocation, bool explicitAsked)
+{
+    const bool sftp = invocation.url.protocol == RemoteProtocol::Sftp;
+    if (!sftp && !invocation.keyFile.isEmpty())
+        throw UsageError{QStringLiteral("--key applies to sftp:// URLs only")};
+    if (sftp && (explicitAsked || invocation.insecure || invocation.active))
+        throw UsageError{QStringLiteral(
+            "--tls, --tls-if-offered, --insecure and --active apply to FTP, not to sftp://")};
+}
+
 // ftps:// is TLS already; --trust and --insecure have nothing to judge
 // without TLS.
 void checkEncryption(Invocation &invocation, bool explicitAsked)
 {
+    if (invocation.url.protocol == RemoteProtocol::Sftp)
+        return;
     if (invocation.url.implicitTls) {
         if (explicitAsked)
             throw UsageError{QStringLiteral(
@@ -97,6 +122,7 @@ Invocation parseCommandLine(const QStringList &arguments)
     QStringList words; // URL, command, arguments
     bool optionsEnded = false;
     bool explicitAsked = false;
+    std::optional<QString> trust;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         // After the command word every argument is the command's.
@@ -141,9 +167,17 @@ Invocation parseCommandLine(const QStringList &arguments)
         } else if (argument == QLatin1String("--trust")) {
             if (i + 1 >= arguments.size())
                 throw UsageError{QStringLiteral("--trust wants a SHA-256 fingerprint")};
-            invocation.trust = parseTrust(arguments.at(++i));
+            trust = arguments.at(++i);
         } else if (argument.startsWith(QLatin1String("--trust="))) {
-            invocation.trust = parseTrust(argument.mid(8));
+            trust = argument.mid(8);
+        } else if (argument == QLatin1String("--key")) {
+            if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty())
+                throw UsageError{QStringLiteral("--key wants a private key file")};
+            invocation.keyFile = arguments.at(++i);
+        } else if (argument.startsWith(QLatin1String("--key="))) {
+            invocation.keyFile = argument.mid(6);
+            if (invocation.keyFile.isEmpty())
+                throw UsageError{QStringLiteral("--key wants a private key file")};
         } else if (argument == QLatin1String("--encoding")) {
             if (i + 1 >= arguments.size())
                 throw UsageError{QStringLiteral("--encoding wants auto, utf-8 or gbk")};
@@ -163,6 +197,9 @@ Invocation parseCommandLine(const QStringList &arguments)
     if (!url)
         throw UsageError{badUrl};
     invocation.url = *url;
+    if (trust)
+        invocation.trust = parseTrust(*trust, url->protocol);
+    checkSftpOptions(invocation, explicitAsked);
     checkEncryption(invocation, explicitAsked);
     invocation.command = words.takeFirst();
     invocation.arguments = words;
@@ -181,8 +218,10 @@ QString usageText()
                "[ARGUMENTS]\n"
                "       korvu-ftp [OPTIONS] ftps://USER:PASSWORD@HOST:PORT/START COMMAND "
                "[ARGUMENTS]\n"
+               "       korvu-ftp [OPTIONS] sftp://USER:PASSWORD@HOST:PORT/START COMMAND "
+               "[ARGUMENTS]\n"
                "\n"
-               "Runs one FTP command on the server of the URL.\n"
+               "Runs one FTP or SFTP command on the server of the URL.\n"
                "\n"
                "Commands:\n"
                "%1"
@@ -202,7 +241,7 @@ QString usageText()
                "  Where the server offers a hash of a file (HASH, XSHA256, XSHA1, XMD5,\n"
                "  XCRC), get, put, mirror and mput compare each file they moved with it.\n"
                "  A file that differs is kept and fails the command: get and put with\n"
-               "  error 11125; mirror and mput name it, copy the rest, and end with\n"
+               "  error 11132; mirror and mput name it, copy the rest, and end with\n"
                "  error 11119.\n"
                "\n"
                "URL: user, password and path are percent-decoded (%40 is \"@\", %3A\n"
@@ -214,9 +253,17 @@ QString usageText()
                "does not vouch for (self-signed, unknown issuer, issued for another\n"
                "host) is refused, with its fingerprint on standard error, unless\n"
                "--trust names that fingerprint or --insecure is given.\n"
+               "sftp:// is SFTP over SSH, on port 22 unless the URL names one; the\n"
+               "user defaults to yours, and /~/ in the path is the home folder. A host\n"
+               "key in ~/.ssh/known_hosts is accepted; an unknown one is refused, with\n"
+               "its fingerprint on standard error, unless --trust names it; a changed\n"
+               "one is refused (remove the old key with ssh-keygen -R). The log-in\n"
+               "tries the --key file, the SSH agent's keys, then the password; a\n"
+               "passphrase, a password the URL does not give, or the server's\n"
+               "questions are read from the terminal when there is one.\n"
                "\n"
                "Options:\n"
-               "  --active           the server connects for data (EPRT/PORT)\n"
+               "  --active           FTP: the server connects for data (EPRT/PORT)\n"
                "  --timeout SECONDS  for connecting and for every reply or data (30)\n"
                "  --encoding NAME    of the server's file names: auto (UTF-8 when the\n"
                "                     server switches to it, else its names decide),\n"
@@ -224,7 +271,11 @@ QString usageText()
                "  --tls              encrypt (AUTH TLS), or fail when the server cannot\n"
                "  --tls-if-offered   encrypt when the server offers TLS, else plain FTP\n"
                "  --trust SHA256     accept the server certificate with this fingerprint\n"
-               "                     (\"AB:CD:...\") when the system cannot verify it\n"
+               "                     (\"AB:CD:...\") when the system cannot verify it;\n"
+               "                     sftp://: the host key (\"SHA256:...\") when it is\n"
+               "                     not yet in known_hosts\n"
+               "  --key FILE         sftp://: log in with this private key (ed25519,\n"
+               "                     ECDSA, RSA)\n"
                "  --insecure         accept any server certificate (not verified at all)\n"
                "  --resume           get: continue after the local file's bytes;\n"
                "                     put: continue after the remote file's bytes\n"
@@ -251,4 +302,10 @@ QString fingerprintDigits(const QString &text)
             return {};
     }
     return digits;
+}
+
+QString sshFingerprint(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^SHA256:[A-Za-z0-9+/]{43}$"));
+    return form.match(text).hasMatch() ? text : QString();
 }
